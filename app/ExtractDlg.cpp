@@ -1,0 +1,3 @@
+#include "app/ExtractDlg.h"
+
+INT_PTR CExtractDlg::DoModal() { return IDCANCEL; }

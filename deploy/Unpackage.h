@@ -1,0 +1,41 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "support/Unique.h"
+
+class CQSXML;
+
+// One deployment run: the progress pipe, the work folder, the install step and
+// the clean-up. The extraction dialog uses it for the extraction alone.
+class CUnpackage {
+public:
+    CUnpackage();
+    ~CUnpackage();
+    CUnpackage(const CUnpackage&) = delete;
+    CUnpackage& operator=(const CUnpackage&) = delete;
+
+    int Init(const wchar_t* pipeName);
+    int RunExtracting(const wchar_t* workFolder);
+    int GetDirectoryPath(wchar_t* output);
+    void DeleteTempFiles();
+
+    int WritePipeData(int kind);
+    int RunInstalling(const wchar_t* extraParameters);
+    int InstallInfComponents();
+    void CallPrinter(CQSXML* document, const wchar_t* componentPath, const wchar_t* port, bool isDefaultPrinter);
+    void CallScanner(CQSXML* document, const wchar_t* componentPath, const wchar_t* port,
+                     const wchar_t* manufacturer);
+    void CallNoneDevice();
+    void ExecuteCommand(const wchar_t* command, const wchar_t* parameters);
+
+    // Client end of the deployment tool's pipe; null until Init tried to open
+    // it, INVALID_HANDLE_VALUE when opening failed.
+    HANDLE m_hPipe = nullptr;
+    wchar_t m_szInstallType[256] = {};
+    std::wstring m_strTempDir;
+
+private:
+    UniqueHandle m_pipeOwner;
+};

@@ -1,0 +1,71 @@
+#include "TestSupport.h"
+
+#include <shellapi.h>
+
+#include "support/TempFolder.h"
+
+namespace testsupport {
+
+namespace {
+std::wstring UniqueTempName(const wchar_t* prefix) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempFolder(MAX_PATH, folder);
+    static unsigned counter = 0;
+    return std::wstring(folder) + prefix + std::to_wstring(GetCurrentProcessId()) + L"_" +
+           std::to_wstring(GetTickCount()) + L"_" + std::to_wstring(++counter);
+}
+}  // namespace
+
+CapturedLog::CapturedLog() : m_previous(g_LogFile.m_hLog), m_path(UniqueTempName(L"captured_log_")) {
+    m_file = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    g_LogFile.m_hLog = m_file;
+}
+
+CapturedLog::~CapturedLog() {
+    g_LogFile.m_hLog = m_previous;
+    CloseHandle(m_file);
+    DeleteFileW(m_path.c_str());
+}
+
+std::string CapturedLog::Text() const { return ReadFileBytes(m_path); }
+
+ScratchFolder::ScratchFolder() : m_path(UniqueTempName(L"scratch_")) { CreateDirectoryW(m_path.c_str(), nullptr); }
+
+ScratchFolder::~ScratchFolder() {
+    std::wstring from = m_path;
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+}
+
+std::string Narrow(const std::wstring& text) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(bytes > 0 ? bytes - 1 : 0, '\0');
+    if (bytes > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
+    return out;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string();
+    std::string bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,41 @@
+#pragma once
+// Helpers shared by the unit tests.
+#include <windows.h>
+
+#include <string>
+
+#include "support/LogFile.h"
+
+namespace testsupport {
+
+// Sends the global log into a fresh temporary file for the lifetime of the
+// object and gives back what was written, as the bytes the file holds.
+class CapturedLog {
+public:
+    CapturedLog();
+    ~CapturedLog();
+    std::string Text() const;
+
+private:
+    HANDLE m_previous;
+    HANDLE m_file;
+    std::wstring m_path;
+};
+
+// A fresh, empty folder under the temporary folder, removed with its contents.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const std::wstring& Path() const { return m_path; }
+    std::wstring operator/(const std::wstring& name) const { return m_path + L"\\" + name; }
+
+private:
+    std::wstring m_path;
+};
+
+std::string Narrow(const std::wstring& text);
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadFileBytes(const std::wstring& path);
+
+}  // namespace testsupport
