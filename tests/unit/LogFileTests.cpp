@@ -3,7 +3,7 @@
 #include <regex>
 #include <string>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "support/LogFile.h"
 #include "support/TempFolder.h"
 
