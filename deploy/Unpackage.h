@@ -32,10 +32,8 @@ public:
 
     // Client end of the deployment tool's pipe; null until Init tried to open
     // it, INVALID_HANDLE_VALUE when opening failed.
-    HANDLE m_hPipe = nullptr;
+    UniqueHandle m_hPipe;
     wchar_t m_szInstallType[256] = {};
+    // The work folder the package is extracted into.
     std::wstring m_strTempDir;
-
-private:
-    UniqueHandle m_pipeOwner;
 };

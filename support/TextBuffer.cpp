@@ -11,13 +11,15 @@ void TextCopy(wchar_t* target, size_t capacity, const wchar_t* source) {
     target[i] = L'\0';
 }
 
-void TextAppend(wchar_t* target, size_t capacity, const wchar_t* source, size_t maxSourceChars) {
-    if (target == nullptr || capacity == 0 || source == nullptr) return;
+bool TextAppend(wchar_t* target, size_t capacity, const wchar_t* source, size_t maxSourceChars) {
+    if (target == nullptr || capacity == 0) return false;
+    if (source == nullptr) return true;
     size_t length = wcsnlen(target, capacity);
     if (length >= capacity) length = capacity - 1;
-    for (size_t i = 0; length + 1 < capacity && i < maxSourceChars && source[i] != L'\0'; ++i)
-        target[length++] = source[i];
+    size_t i = 0;
+    for (; length + 1 < capacity && i < maxSourceChars && source[i] != L'\0'; ++i) target[length++] = source[i];
     target[length] = L'\0';
+    return i == maxSourceChars || source[i] == L'\0';
 }
 
 bool TextFormatV(wchar_t* target, size_t capacity, const wchar_t* format, va_list args) {

@@ -8,8 +8,9 @@
 
 // Copies at most `capacity - 1` characters of `source` (null counts as empty).
 void TextCopy(wchar_t* target, size_t capacity, const wchar_t* source);
-// Appends at most `maxSourceChars` characters of `source`, limited by the space left.
-void TextAppend(wchar_t* target, size_t capacity, const wchar_t* source,
+// Appends at most `maxSourceChars` characters of `source`, limited by the space
+// left. Returns false when the source had to be cut for lack of space.
+bool TextAppend(wchar_t* target, size_t capacity, const wchar_t* source,
                 size_t maxSourceChars = static_cast<size_t>(-1));
 // Formats into the buffer; the result is cut to `capacity - 1` characters.
 // Returns false when the text had to be cut.
@@ -21,9 +22,9 @@ void TextClear(wchar_t* target, size_t capacity);
 inline bool TextIsEmpty(const wchar_t* text) { return text == nullptr || text[0] == L'\0'; }
 
 template <size_t N> void TextCopy(wchar_t (&target)[N], const wchar_t* source) { TextCopy(target, N, source); }
-template <size_t N> void TextAppend(wchar_t (&target)[N], const wchar_t* source,
+template <size_t N> bool TextAppend(wchar_t (&target)[N], const wchar_t* source,
                                     size_t maxSourceChars = static_cast<size_t>(-1)) {
-    TextAppend(target, N, source, maxSourceChars);
+    return TextAppend(target, N, source, maxSourceChars);
 }
 template <size_t N> bool TextFormat(wchar_t (&target)[N], const wchar_t* format, ...) {
     va_list args;
