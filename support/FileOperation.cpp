@@ -63,14 +63,24 @@ bool IsVolumeRoot(const wchar_t* path) {
 
 int CFileOperation::DeletePath(const wchar_t* path) {
     if (TextIsEmpty(path)) return ERROR_INVALID_PARAMETER;
-    // An overlong path is refused (and logged) by the deletion it is given to.
-    if (!::PathIsDirectoryW(path)) return QS3DeleteFile(path);
+    // An overlong path is refused (and logged) by the file deletion.
+    if (IsOverlong(path)) return QS3DeleteFile(path);
 
-    const int result = QS3DeleteDir(path, true);
+    // Blanks around a folder's path would make it look like no folder, and
+    // the file deletion cannot remove a folder.
+    wchar_t target[kPathChars] = {};
+    TextCopy(target, path);
+    CUtl::TrimLeft(target, L" \t");
+    CUtl::TrimRight(target, L" \t");
+    if (!::PathIsDirectoryW(target)) return QS3DeleteFile(path);
+
+    const int result = QS3DeleteDir(target, true);
     if (result != 0) return result;
 
+    // A target ending in a backslash first yields the deleted folder itself,
+    // which no longer exists: then no parent is removed.
     wchar_t parent[kPathChars] = {};
-    TextCopy(parent, path);
+    TextCopy(parent, target);
     for (;;) {
         wchar_t* lastSlash = wcsrchr(parent, L'\\');
         if (lastSlash == nullptr) break;
