@@ -44,3 +44,7 @@ add_dependencies(extract_tests extract_fixtures recording_program VK7Zip)
 gtest_discover_tests(extract_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
                      PROPERTIES RESOURCE_LOCK installer_runs TIMEOUT 240)
+
+# make-installer's refusals run natively, against this build's kit.
+add_test(NAME extract.MakeInstallerChecks
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/extract/make-installer-checks.sh ${CMAKE_BINARY_DIR}/installer-kit)

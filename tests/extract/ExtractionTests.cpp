@@ -41,6 +41,19 @@ protected:
 
 }  // namespace
 
+TEST_F(ExtractTest, InstallerCarriesItsPayloadInTheNeutralLanguage) {
+    const WORD neutral = MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT);
+    for (const wchar_t* name : {L"7ZIP", L"7ZIPDLL", L"PACKAGE", L"VKZIPDLL"})
+        EXPECT_NE(nullptr, FindResourceExW(m_installer.get(), L"DATALIST", name, neutral)) << Narrow(name);
+    const HRSRC type = FindResourceExW(m_installer.get(), L"PROPERTIES", L"TYPE", neutral);
+    ASSERT_NE(nullptr, type);
+    ASSERT_EQ(8u, SizeofResource(m_installer.get(), type));
+    EXPECT_EQ(0, memcmp(L"QS3", LockResource(LoadResource(m_installer.get(), type)), 8));
+    // Properties without their option are not stored at all.
+    EXPECT_EQ(nullptr, FindResourceW(m_installer.get(), L"COMMAND64", L"PROPERTIES"));
+    EXPECT_EQ(nullptr, FindResourceW(m_installer.get(), L"PARAM", L"PROPERTIES"));
+}
+
 TEST_F(ExtractTest, ExtractsTheWholeTreeAndRemovesItsExtractorFolder) {
     const std::wstring target = m_scratch / L"out";
     CapturedLog log;
