@@ -7,3 +7,5 @@
 CExtractApp theApp;
 CLogFile g_LogFile;
 CWow64 g_Wow64;
+
+CApplication& TheApplication() { return theApp; }

@@ -1,10 +1,9 @@
 #include "framework/Application.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
-    CApplication* app = CApplication::Current();
-    if (app == nullptr) return 1;
-    app->m_hInstance = instance;
-    app->m_lpCmdLine = commandLine != nullptr ? commandLine : L"";
-    app->InitInstance();
-    return app->m_nExitCode;
+    CApplication& app = TheApplication();
+    app.m_hInstance = instance;
+    app.m_lpCmdLine = commandLine != nullptr ? commandLine : L"";
+    app.InitInstance();
+    return app.m_nExitCode;
 }

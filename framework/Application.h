@@ -1,13 +1,14 @@
 #pragma once
 #include <windows.h>
 
-// The process's application object. Exactly one exists, as a global; the entry
-// point hands it the instance and the command line and calls InitInstance once.
-// The process ends when InitInstance returns, with m_nExitCode as its exit code.
+// The process's application object. Exactly one exists, as a global of the
+// program; the entry point hands it the instance and the command line and
+// calls InitInstance once. The process ends when InitInstance returns, with
+// m_nExitCode as its exit code.
 class CApplication {
 public:
-    CApplication();
-    virtual ~CApplication();
+    CApplication() = default;
+    virtual ~CApplication() = default;
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
 
@@ -21,6 +22,10 @@ public:
     HWND m_hMainWnd = nullptr;
     int m_nExitCode = 0;
 };
+
+// Defined by the program: its one application object. The entry point reaches
+// the program through it, which also makes the linker keep the program's code.
+CApplication& TheApplication();
 
 // The module whose resources the program reads: the executable itself.
 HINSTANCE GetAppInstance();
