@@ -32,10 +32,13 @@ extern "C" int WINAPI VK7Zip_Extract(const wchar_t* extractorPath, const wchar_t
         wchar_t commandLine[kCommandLineChars] = {};
         if (!TextFormat(commandLine, L"\"%s\" %s", extractorPath, parameters)) return ERROR_FILENAME_EXCED_RANGE;
 
+        // No console at all rather than a hidden one: creating a console costs
+        // more than a small extraction (a console host process under Wine),
+        // and an extractor that asked for input would wait on it forever.
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process{};
-        if (!::CreateProcessW(extractorPath, commandLine, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+        if (!::CreateProcessW(extractorPath, commandLine, nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
                               workingFolder, &startup, &process))
             return LastErrorOr(ERROR_INVALID_FUNCTION);
         const UniqueHandle processHandle(process.hProcess);
