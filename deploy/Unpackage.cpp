@@ -3,14 +3,18 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <cstdarg>
+
 #include "extract/SelfExtraction.h"
 #include "framework/Application.h"
 #include "support/FileOperation.h"
 #include "support/LogFile.h"
+#include "support/PrivateFolder.h"
 #include "support/TempFolder.h"
 #include "support/TextBuffer.h"
 #include "support/Utl.h"
 #include "support/Wow64.h"
+#include "xml/QSXML.h"
 
 namespace {
 
@@ -92,23 +96,12 @@ int CUnpackage::GetDirectoryPath(wchar_t* output) {
     try {
         g_LogFile.WriteLog(
             L"=========================== [Get Required Directory Paths] ===========================");
-        wchar_t tempFolder[kPathChars] = {};
         wchar_t name[kPathChars] = {};
-        int result = 0;
-        if (GetTempFolder(kPathChars, tempFolder) == 0) {
-            result = ERROR_PATH_NOT_FOUND;
-        } else {
-            if (::GetTempFileNameW(tempFolder, L"Install", 0, name) == 0) {
-                g_LogFile.WriteErrorLog(::GetLastError(), L"Get Temp File Name fail!!");
-                TextFormat(name, L"%s\\%s000", tempFolder, L"Install");
-            }
-            wchar_t* lastSlash = wcsrchr(name, L'\\');
-            wchar_t* lastDot = wcsrchr(lastSlash != nullptr ? lastSlash : name, L'.');
-            if (lastDot != nullptr) *lastDot = L'\0';
-            const size_t length = wcslen(name);
-            if (length > 0 && name[length - 1] == L'\\') name[length - 1] = L'\0';
-            TextCopy(output, kPathChars, name);
-        }
+        int result = ChooseTempFolderName(L"Install", name);
+        // Made here, never found: a folder planted under this predictable name
+        // must not be what the package is unpacked into and run from.
+        if (result == 0) result = CreatePrivateFolder(name, kPathChars);
+        if (result == 0) TextCopy(output, kPathChars, name);
         g_LogFile.WriteLog(L"Temparary Directory Path : [%s]", name);
         return result;
     } catch (...) {
@@ -222,11 +215,223 @@ int CUnpackage::RunInstalling(const wchar_t* extraParameters) {
     }
 }
 
-int CUnpackage::InstallInfComponents() { return 0; }
+namespace {
 
-void CUnpackage::CallPrinter(CQSXML*, const wchar_t*, const wchar_t*, bool) {}
+// Reads an element's text; a value that cannot be read is empty.
+template <size_t N>
+void ReadElement(CQSXML& document, const wchar_t* path, wchar_t (&value)[N]) {
+    if (document.GetSingleNodeValue(path, value, static_cast<int>(N)) != 0) TextClear(value);
+}
 
-void CUnpackage::CallScanner(CQSXML*, const wchar_t*, const wchar_t*, const wchar_t*) {}
+// Reads an attribute; returns false (and leaves the value empty) when it cannot be read.
+template <size_t N>
+bool ReadAttribute(CQSXML& document, const wchar_t* elementPath, const wchar_t* name, wchar_t (&value)[N]) {
+    if (document.GetAttributeValue(elementPath, name, value, static_cast<int>(N)) == 0) return true;
+    TextClear(value);
+    return false;
+}
+
+}  // namespace
+
+int CUnpackage::InstallInfComponents() {
+    try {
+        CQSXML document;
+        wchar_t documentPath[kPathChars] = {};
+        TextFormat(documentPath, L"%s\\%s", m_strTempDir.c_str(), L"config.qs3");
+
+        const int loaded = document.LoadFile(documentPath);
+        if (loaded != 0) {
+            g_LogFile.WriteErrorLog(static_cast<DWORD>(loaded), L"Load Config file fail! [%s]", documentPath);
+            return loaded;
+        }
+
+        wchar_t manufacturer[256] = {};
+        wchar_t connectionType[256] = {};
+        wchar_t port[256] = {};
+        wchar_t defaultPrinter[256] = {};
+        ReadElement(document, L"INFORMATION/MFG", manufacturer);
+        ReadElement(document, L"INFORMATION/CONNECTION_TYPE", connectionType);
+        if (_wcsicmp(connectionType, L"Network") == 0) ReadElement(document, L"INFORMATION/PORT", port);
+        ReadElement(document, L"INFORMATION/DEFAULT_PRINTER", defaultPrinter);
+
+        wchar_t names[4096] = {};
+        int count = 0;
+        const int listed = document.GetChileElementsName(names, &count);
+        if (listed != 0) {
+            g_LogFile.WriteErrorLog(static_cast<DWORD>(listed), L"Getting Components List fail!! [%s]", documentPath);
+            return listed;
+        }
+
+        const wchar_t* name = names;
+        for (int i = 0; i < count; ++i, name += wcslen(name) + 1) {
+            wchar_t componentPath[kPathChars] = {};
+            TextFormat(componentPath, L"%s/%s", L"INSTALL_COMPONENT", name);
+            g_LogFile.WriteLog(L"Install Component [%s]", componentPath);
+
+            wchar_t componentClass[256] = {};
+            if (!ReadAttribute(document, componentPath, L"class", componentClass)) {
+                g_LogFile.WriteLog(L"Get Comp Class Fail!!");
+                continue;
+            }
+            wchar_t supported[256] = {};
+            ReadAttribute(document, componentPath, g_Wow64.m_bIsWow64 ? L"x64" : L"x86", supported);
+            if (_wcsicmp(supported, L"FALSE") == 0) {
+                g_LogFile.WriteLog(L"[%s] does not support this OS !!", componentPath);
+                continue;
+            }
+            g_LogFile.WriteLog(L"Class Name [%s]", componentClass);
+
+            const bool isDefaultPrinter = _wcsicmp(defaultPrinter, name) == 0;
+            if (_wcsicmp(componentClass, L"Printer") == 0) {
+                g_LogFile.WriteLog(L"Install Printer");
+                CallPrinter(&document, componentPath, port, isDefaultPrinter);
+            } else if (_wcsicmp(componentClass, L"Image") == 0) {
+                g_LogFile.WriteLog(L"Install Scanner");
+                CallScanner(&document, componentPath, port, manufacturer);
+            } else if (_wcsicmp(componentClass, L"NonDevice") == 0) {
+                g_LogFile.WriteLog(L"Install NonDevice");
+                CallNoneDevice();
+            } else {
+                g_LogFile.WriteLog(L"Invalid Class Name [%s]", componentClass);
+            }
+        }
+        g_LogFile.WriteLog(L"End Inf Installation!! : Count [%d]", count);
+        return 0;
+    } catch (...) {
+        g_LogFile.WriteLog(L"!!!!!!! GPF in CUnpackage::GetDirectoryPath !!!!!! ");
+        return 0;
+    }
+}
+
+namespace {
+
+// The component's INF file name: the entry for this Windows, else the common one.
+template <size_t N>
+bool ReadInfName(CQSXML& document, const wchar_t* componentPath, wchar_t (&infName)[N]) {
+    if (ReadAttribute(document, componentPath, g_Wow64.m_bIsWow64 ? L"inf_x64" : L"inf_x86", infName) &&
+        infName[0] != L'\0')
+        return true;
+    if (ReadAttribute(document, componentPath, L"inf", infName)) return true;
+    g_LogFile.WriteLog(L"Invalid printer component (Inf Name was not defined!!!) [%s]", componentPath);
+    return false;
+}
+
+// Builds the INF file's path in the work folder; logs and returns false when
+// the file is not there.
+bool LocateInf(const std::wstring& workFolder, const wchar_t* componentPath, const wchar_t* infFolder,
+               const wchar_t* infName, wchar_t (&infPath)[kPathChars]) {
+    if (infFolder[0] != L'\0')
+        TextFormat(infPath, L"%s\\%s\\%s", workFolder.c_str(), infFolder, infName);
+    else
+        TextFormat(infPath, L"%s\\%s", workFolder.c_str(), infName);
+    g_LogFile.WriteLog(L"INF : [%s]", infPath);
+    if (::PathFileExistsW(infPath)) return true;
+    g_LogFile.WriteLog(L"Invalid Inf Path [%s] : [%s]", componentPath, infPath);
+    return false;
+}
+
+bool HasDriverName(CQSXML& document, const wchar_t* componentPath, wchar_t (&driverName)[256]) {
+    wchar_t path[kPathChars] = {};
+    TextFormat(path, L"%s/%s", componentPath, L"DRIVER_NAME");
+    if (document.GetSingleNodeValue(path, driverName, 256) == 0) return true;
+    g_LogFile.WriteLog(L"Invalid printer component (Driver Name was not defined!!!) [%s]", componentPath);
+    return false;
+}
+
+// Appends one formatted switch, cut to what a switch buffer holds.
+void AppendSwitch(wchar_t (&parameters)[kPathChars], const wchar_t* format, ...) {
+    wchar_t piece[kPathChars] = {};
+    va_list args;
+    va_start(args, format);
+    TextFormatV(piece, kPathChars, format, args);
+    va_end(args);
+    TextAppend(parameters, piece, kPathChars - 1);
+}
+
+}  // namespace
+
+void CUnpackage::CallPrinter(CQSXML* document, const wchar_t* componentPath, const wchar_t* port,
+                             bool isDefaultPrinter) {
+    if (document == nullptr || TextIsEmpty(componentPath)) return;
+    try {
+        wchar_t driverName[256] = {};
+        if (!HasDriverName(*document, componentPath, driverName)) return;
+        wchar_t infName[256] = {};
+        if (!ReadInfName(*document, componentPath, infName)) return;
+        wchar_t infFolder[kPathChars] = {};
+        ReadAttribute(*document, componentPath, L"dir", infFolder);
+        wchar_t infPath[kPathChars] = {};
+        if (!LocateInf(m_strTempDir, componentPath, infFolder, infName, infPath)) return;
+
+        wchar_t path[kPathChars] = {};
+        wchar_t printerName[256] = {};
+        wchar_t shareName[256] = {};
+        TextFormat(path, L"%s/%s", componentPath, L"PRINTER_NAME");
+        ReadElement(*document, path, printerName);
+        g_LogFile.WriteLog(L"PRINTER NAME : [%s]", printerName);
+        TextFormat(path, L"%s/%s", componentPath, L"SHARE_NAME");
+        ReadElement(*document, path, shareName);
+        g_LogFile.WriteLog(L"SHARE NAME : [%s]", shareName);
+
+        wchar_t parameters[kPathChars] = {};
+        AppendSwitch(parameters, L"\"%s\" /o \"%s\" ", infPath, driverName);
+        if (printerName[0] != L'\0') AppendSwitch(parameters, L"/n \"%s\" ", printerName);
+        if (!TextIsEmpty(port)) {
+            AppendSwitch(parameters, L"/p \"%s\" ", port);
+            g_LogFile.WriteLog(L"Port Name : [%s]", port);
+        }
+        if (shareName[0] != L'\0') AppendSwitch(parameters, L"/s \"%s\" ", shareName);
+        if (isDefaultPrinter) {
+            AppendSwitch(parameters, L"/d");
+            g_LogFile.WriteLog(L"Default Printer: true");
+        }
+
+        wchar_t command[kPathChars] = {};
+        TextFormat(command, L"\"%s\\vkinstAD.exe\"", m_strTempDir.c_str());
+        ExecuteCommand(command, parameters);
+    } catch (...) {
+        g_LogFile.WriteLog(L"GPF in CUnpackage::CallPrinter!!");
+    }
+}
+
+void CUnpackage::CallScanner(CQSXML* document, const wchar_t* componentPath, const wchar_t* port,
+                             const wchar_t* manufacturer) {
+    if (document == nullptr || TextIsEmpty(componentPath)) return;
+    try {
+        wchar_t driverName[256] = {};
+        if (!HasDriverName(*document, componentPath, driverName)) return;
+        wchar_t infName[256] = {};
+        if (!ReadInfName(*document, componentPath, infName)) return;
+        wchar_t infFolder[256] = {};
+        ReadAttribute(*document, componentPath, L"dir", infFolder);
+        wchar_t indexText[kPathChars] = {};
+        const int index = ReadAttribute(*document, componentPath, L"index", indexText) ? _wtoi(indexText) : -1;
+
+        wchar_t infPath[kPathChars] = {};
+        if (!LocateInf(m_strTempDir, componentPath, infFolder, infName, infPath)) return;
+
+        wchar_t parameters[kPathChars] = {};
+        AppendSwitch(parameters, L"\"%s\" /W /r ", infPath);
+        if (!TextIsEmpty(port)) {
+            AppendSwitch(parameters, L"/N \"%s\" ", port);
+            g_LogFile.WriteLog(L"Port Name : [%s]", port);
+        }
+        if (!TextIsEmpty(manufacturer)) {
+            AppendSwitch(parameters, L"/M\"%s\"", manufacturer);
+            g_LogFile.WriteLog(L"MFG Name : [%s]", manufacturer);
+        }
+        if (index != -1) {
+            AppendSwitch(parameters, L"/i%d ", index);
+            g_LogFile.WriteLog(L"Index : [%d]", index);
+        }
+
+        wchar_t command[kPathChars] = {};
+        TextFormat(command, L"\"%s\\wiainst.exe\"", m_strTempDir.c_str());
+        ExecuteCommand(command, parameters);
+    } catch (...) {
+        g_LogFile.WriteLog(L"GPF in CUnpackage::CallScanner!!");
+    }
+}
 
 void CUnpackage::CallNoneDevice() {}
 

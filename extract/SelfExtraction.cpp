@@ -41,16 +41,6 @@ int LastErrorOr(int fallback) {
     return error != 0 ? static_cast<int>(error) : fallback;
 }
 
-// Cuts the extension of the last path component, then one trailing backslash.
-void RemoveExtension(wchar_t* path) {
-    wchar_t* lastSlash = wcsrchr(path, L'\\');
-    wchar_t* lastComponent = lastSlash != nullptr ? lastSlash + 1 : path;
-    wchar_t* lastDot = wcsrchr(lastComponent, L'.');
-    if (lastDot != nullptr) *lastDot = L'\0';
-    const size_t length = wcslen(path);
-    if (length > 0 && path[length - 1] == L'\\') path[length - 1] = L'\0';
-}
-
 int FailGetResource(int code) {
     if (code != 0) g_LogFile.WriteErrorLog(static_cast<DWORD>(code), L"GetResource");
     return code;
@@ -148,19 +138,9 @@ int CSelfExtraction::GetCommand(wchar_t* out, HMODULE module, const wchar_t* nam
 int CSelfExtraction::GetDirectoryPath(wchar_t* out) {
     try {
         g_LogFile.WriteLog(L"=========================== [Get Required Directory Paths] ===========================");
-        int result = 0;
-        wchar_t tempFolder[kPathChars] = {};
         wchar_t name[kPathChars] = {};
-        if (GetTempFolder(kPathChars, tempFolder) == 0) {
-            result = ERROR_PATH_NOT_FOUND;
-        } else {
-            if (!::GetTempFileNameW(tempFolder, L"7zipTemp", 0, name)) {
-                g_LogFile.WriteErrorLog(::GetLastError(), L"Get Temp File Name fail!!");
-                TextFormat(name, L"%s\\%s000", tempFolder, L"7zipTemp");
-            }
-            RemoveExtension(name);
-            TextCopy(out, kPathChars, name);
-        }
+        const int result = ChooseTempFolderName(L"7zipTemp", name);
+        if (result == 0) TextCopy(out, kPathChars, name);
         g_LogFile.WriteLog(L"Temparary Directory Path : [%s]", name);
         return result;
     } catch (...) {

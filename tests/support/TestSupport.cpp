@@ -32,8 +32,10 @@ std::string CapturedLog::Text() const { return ReadFileBytes(m_path); }
 
 ScratchFolder::ScratchFolder() : m_path(UniqueTempName(L"scratch_")) { CreateDirectoryW(m_path.c_str(), nullptr); }
 
-ScratchFolder::~ScratchFolder() {
-    std::wstring from = m_path;
+ScratchFolder::~ScratchFolder() { Remove(m_path); }
+
+void ScratchFolder::Remove(const std::wstring& path) {
+    std::wstring from = path;
     from.push_back(L'\0');
     SHFILEOPSTRUCTW op{};
     op.wFunc = FO_DELETE;
@@ -47,6 +49,12 @@ std::string Narrow(const std::wstring& text) {
     std::string out(bytes > 0 ? bytes - 1 : 0, '\0');
     if (bytes > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
     return out;
+}
+
+size_t CountOccurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
 }
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {

@@ -29,12 +29,15 @@ public:
     ~ScratchFolder();
     const std::wstring& Path() const { return m_path; }
     std::wstring operator/(const std::wstring& name) const { return m_path + L"\\" + name; }
+    // Removes a folder tree that a test made or found.
+    static void Remove(const std::wstring& path);
 
 private:
     std::wstring m_path;
 };
 
 std::string Narrow(const std::wstring& text);
+size_t CountOccurrences(const std::string& text, const std::string& part);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 
