@@ -28,11 +28,79 @@ enum PipeMessageKind {
     kPipeMessageFinished = 3,
 };
 
+// Reads the entry for this Windows (64-bit or 32-bit) and, when that yields no
+// text, the common entry. Returns the result of the last read made.
+int ReadPlatformProperty(const wchar_t* name64, const wchar_t* name32, const wchar_t* commonName,
+                         wchar_t (&value)[kPathChars]) {
+    CSelfExtraction selfExtraction;
+    const CWow64 wow64;
+    int result = selfExtraction.GetCommand(value, GetAppInstance(), wow64.m_bIsWow64 ? name64 : name32, kPathChars);
+    if (result != 0) TextClear(value);
+    if (value[0] != L'\0') return 0;
+    result = selfExtraction.GetCommand(value, GetAppInstance(), commonName, kPathChars);
+    if (result != 0) TextClear(value);
+    return result;
+}
+
+// Reads an element's text; a value that cannot be read is empty.
+template <size_t N>
+void ReadElement(CQSXML& document, const wchar_t* path, wchar_t (&value)[N]) {
+    if (document.GetSingleNodeValue(path, value, static_cast<int>(N)) != 0) TextClear(value);
+}
+
+// Reads an attribute; returns false (and leaves the value empty) when it cannot be read.
+template <size_t N>
+bool ReadAttribute(CQSXML& document, const wchar_t* elementPath, const wchar_t* name, wchar_t (&value)[N]) {
+    if (document.GetAttributeValue(elementPath, name, value, static_cast<int>(N)) == 0) return true;
+    TextClear(value);
+    return false;
+}
+
+
+// The component's INF file name: the entry for this Windows, else the common one.
+template <size_t N>
+bool ReadInfName(CQSXML& document, const wchar_t* componentPath, wchar_t (&infName)[N]) {
+    if (ReadAttribute(document, componentPath, g_Wow64.m_bIsWow64 ? L"inf_x64" : L"inf_x86", infName) &&
+        infName[0] != L'\0')
+        return true;
+    if (ReadAttribute(document, componentPath, L"inf", infName)) return true;
+    g_LogFile.WriteLog(L"Invalid printer component (Inf Name was not defined!!!) [%s]", componentPath);
+    return false;
+}
+
+// Builds the INF file's path in the work folder; logs and returns false when
+// the file is not there.
+bool LocateInf(const std::wstring& workFolder, const wchar_t* componentPath, const wchar_t* infFolder,
+               const wchar_t* infName, wchar_t (&infPath)[kPathChars]) {
+    if (infFolder[0] != L'\0')
+        TextFormat(infPath, L"%s\\%s\\%s", workFolder.c_str(), infFolder, infName);
+    else
+        TextFormat(infPath, L"%s\\%s", workFolder.c_str(), infName);
+    g_LogFile.WriteLog(L"INF : [%s]", infPath);
+    if (::PathFileExistsW(infPath)) return true;
+    g_LogFile.WriteLog(L"Invalid Inf Path [%s] : [%s]", componentPath, infPath);
+    return false;
+}
+
+bool HasDriverName(CQSXML& document, const wchar_t* componentPath, wchar_t (&driverName)[256]) {
+    wchar_t path[kPathChars] = {};
+    TextFormat(path, L"%s/%s", componentPath, L"DRIVER_NAME");
+    if (document.GetSingleNodeValue(path, driverName, 256) == 0) return true;
+    g_LogFile.WriteLog(L"Invalid printer component (Driver Name was not defined!!!) [%s]", componentPath);
+    return false;
+}
+
+// Appends one formatted switch, cut to what a switch buffer holds.
+void AppendSwitch(wchar_t (&parameters)[kPathChars], const wchar_t* format, ...) {
+    wchar_t piece[kPathChars] = {};
+    va_list args;
+    va_start(args, format);
+    TextFormatV(piece, kPathChars, format, args);
+    va_end(args);
+    TextAppend(parameters, piece, kPathChars - 1);
+}
+
 }  // namespace
-
-CUnpackage::CUnpackage() = default;
-
-CUnpackage::~CUnpackage() = default;
 
 int CUnpackage::Init(const wchar_t* pipeName) {
     if (TextIsEmpty(pipeName)) {
@@ -149,24 +217,6 @@ int CUnpackage::WritePipeData(int kind) {
     }
 }
 
-namespace {
-
-// Reads the entry for this Windows (64-bit or 32-bit) and, when that yields no
-// text, the common entry. Returns the result of the last read made.
-int ReadPlatformProperty(const wchar_t* name64, const wchar_t* name32, const wchar_t* commonName,
-                         wchar_t (&value)[kPathChars]) {
-    CSelfExtraction selfExtraction;
-    const CWow64 wow64;
-    int result = selfExtraction.GetCommand(value, GetAppInstance(), wow64.m_bIsWow64 ? name64 : name32, kPathChars);
-    if (result != 0) TextClear(value);
-    if (value[0] != L'\0') return 0;
-    result = selfExtraction.GetCommand(value, GetAppInstance(), commonName, kPathChars);
-    if (result != 0) TextClear(value);
-    return result;
-}
-
-}  // namespace
-
 int CUnpackage::RunInstalling(const wchar_t* extraParameters) {
     try {
         WritePipeData(kPipeMessageStarted);
@@ -214,24 +264,6 @@ int CUnpackage::RunInstalling(const wchar_t* extraParameters) {
         return 1;
     }
 }
-
-namespace {
-
-// Reads an element's text; a value that cannot be read is empty.
-template <size_t N>
-void ReadElement(CQSXML& document, const wchar_t* path, wchar_t (&value)[N]) {
-    if (document.GetSingleNodeValue(path, value, static_cast<int>(N)) != 0) TextClear(value);
-}
-
-// Reads an attribute; returns false (and leaves the value empty) when it cannot be read.
-template <size_t N>
-bool ReadAttribute(CQSXML& document, const wchar_t* elementPath, const wchar_t* name, wchar_t (&value)[N]) {
-    if (document.GetAttributeValue(elementPath, name, value, static_cast<int>(N)) == 0) return true;
-    TextClear(value);
-    return false;
-}
-
-}  // namespace
 
 int CUnpackage::InstallInfComponents() {
     try {
@@ -302,53 +334,6 @@ int CUnpackage::InstallInfComponents() {
         return 0;
     }
 }
-
-namespace {
-
-// The component's INF file name: the entry for this Windows, else the common one.
-template <size_t N>
-bool ReadInfName(CQSXML& document, const wchar_t* componentPath, wchar_t (&infName)[N]) {
-    if (ReadAttribute(document, componentPath, g_Wow64.m_bIsWow64 ? L"inf_x64" : L"inf_x86", infName) &&
-        infName[0] != L'\0')
-        return true;
-    if (ReadAttribute(document, componentPath, L"inf", infName)) return true;
-    g_LogFile.WriteLog(L"Invalid printer component (Inf Name was not defined!!!) [%s]", componentPath);
-    return false;
-}
-
-// Builds the INF file's path in the work folder; logs and returns false when
-// the file is not there.
-bool LocateInf(const std::wstring& workFolder, const wchar_t* componentPath, const wchar_t* infFolder,
-               const wchar_t* infName, wchar_t (&infPath)[kPathChars]) {
-    if (infFolder[0] != L'\0')
-        TextFormat(infPath, L"%s\\%s\\%s", workFolder.c_str(), infFolder, infName);
-    else
-        TextFormat(infPath, L"%s\\%s", workFolder.c_str(), infName);
-    g_LogFile.WriteLog(L"INF : [%s]", infPath);
-    if (::PathFileExistsW(infPath)) return true;
-    g_LogFile.WriteLog(L"Invalid Inf Path [%s] : [%s]", componentPath, infPath);
-    return false;
-}
-
-bool HasDriverName(CQSXML& document, const wchar_t* componentPath, wchar_t (&driverName)[256]) {
-    wchar_t path[kPathChars] = {};
-    TextFormat(path, L"%s/%s", componentPath, L"DRIVER_NAME");
-    if (document.GetSingleNodeValue(path, driverName, 256) == 0) return true;
-    g_LogFile.WriteLog(L"Invalid printer component (Driver Name was not defined!!!) [%s]", componentPath);
-    return false;
-}
-
-// Appends one formatted switch, cut to what a switch buffer holds.
-void AppendSwitch(wchar_t (&parameters)[kPathChars], const wchar_t* format, ...) {
-    wchar_t piece[kPathChars] = {};
-    va_list args;
-    va_start(args, format);
-    TextFormatV(piece, kPathChars, format, args);
-    va_end(args);
-    TextAppend(parameters, piece, kPathChars - 1);
-}
-
-}  // namespace
 
 void CUnpackage::CallPrinter(CQSXML* document, const wchar_t* componentPath, const wchar_t* port,
                              bool isDefaultPrinter) {

@@ -11,11 +11,6 @@ class CQSXML;
 // the clean-up. The extraction dialog uses it for the extraction alone.
 class CUnpackage {
 public:
-    CUnpackage();
-    ~CUnpackage();
-    CUnpackage(const CUnpackage&) = delete;
-    CUnpackage& operator=(const CUnpackage&) = delete;
-
     int Init(const wchar_t* pipeName);
     int RunExtracting(const wchar_t* workFolder);
     int GetDirectoryPath(wchar_t* output);
@@ -30,8 +25,8 @@ public:
     void CallNoneDevice();
     void ExecuteCommand(const wchar_t* command, const wchar_t* parameters);
 
-    // Client end of the deployment tool's pipe; null until Init tried to open
-    // it, INVALID_HANDLE_VALUE when opening failed.
+    // Client end of the deployment tool's pipe, closed with the object; null
+    // until Init tried to open it, INVALID_HANDLE_VALUE when opening failed.
     UniqueHandle m_hPipe;
     wchar_t m_szInstallType[256] = {};
     // The work folder the package is extracted into.

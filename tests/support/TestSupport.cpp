@@ -44,6 +44,18 @@ void ScratchFolder::Remove(const std::wstring& path) {
     SHFileOperationW(&op);
 }
 
+RecordedProgram::RecordedProgram(const ScratchFolder& folder, const std::wstring& name)
+    : m_path(folder / name), m_record(folder / L"record.txt") {
+    wchar_t module[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring source(module);
+    source = source.substr(0, source.rfind(L'\\')) + L"\\recording_program.exe";
+    CopyFileW(source.c_str(), m_path.c_str(), FALSE);
+    SetEnvironmentVariableW(L"INST_RECORD_FILE", m_record.c_str());
+}
+
+std::string RecordedProgram::Recorded() const { return ReadFileBytes(m_record); }
+
 std::string Narrow(const std::wstring& text) {
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string out(bytes > 0 ? bytes - 1 : 0, '\0');

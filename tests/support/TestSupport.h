@@ -36,6 +36,20 @@ private:
     std::wstring m_path;
 };
 
+// The recording test double, copied into `folder` as `name` (a relative path),
+// with its record file in the folder too.
+class RecordedProgram {
+public:
+    RecordedProgram(const ScratchFolder& folder, const std::wstring& name);
+    const std::wstring& path() const { return m_path; }
+    // Every start so far: one "program<TAB>folder<TAB>command line" line each.
+    std::string Recorded() const;
+
+private:
+    std::wstring m_path;
+    std::wstring m_record;
+};
+
 std::string Narrow(const std::wstring& text);
 size_t CountOccurrences(const std::string& text, const std::string& part);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);

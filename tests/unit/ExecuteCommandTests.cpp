@@ -8,30 +8,10 @@
 using testsupport::CapturedLog;
 using testsupport::CountOccurrences;
 using testsupport::ReadFileBytes;
+using testsupport::RecordedProgram;
 using testsupport::ScratchFolder;
 
 namespace {
-
-// Copies the recording double into `folder` as `name` and points its record
-// file into the folder too.
-class RecordedProgram {
-public:
-    RecordedProgram(const ScratchFolder& folder, const std::wstring& name)
-        : m_path(folder / name), m_record(folder / L"record.txt") {
-        wchar_t module[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, module, MAX_PATH);
-        std::wstring source(module);
-        source = source.substr(0, source.rfind(L'\\')) + L"\\recording_program.exe";
-        CopyFileW(source.c_str(), m_path.c_str(), FALSE);
-        SetEnvironmentVariableW(L"INST_RECORD_FILE", m_record.c_str());
-    }
-    const std::wstring& path() const { return m_path; }
-    std::string Recorded() const { return ReadFileBytes(m_record); }
-
-private:
-    std::wstring m_path;
-    std::wstring m_record;
-};
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
