@@ -1,0 +1,168 @@
+#include "tests/dialog/DialogDriver.h"
+
+#include <shlobj.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace dialogtest {
+
+std::wstring WindowsPath(const std::wstring& path) {
+    if (path.empty() || path[0] != L'/') return path;
+    std::wstring windows = L"Z:" + path;
+    for (wchar_t& c : windows)
+        if (c == L'/') c = L'\\';
+    return windows;
+}
+
+std::wstring EnvironmentText(const wchar_t* name) {
+    wchar_t value[4096] = {};
+    const DWORD length = ::GetEnvironmentVariableW(name, value, 4096);
+    return length > 0 && length < 4096 ? std::wstring(value, length) : std::wstring();
+}
+
+std::string ReadText(const std::wstring& path) {
+    std::ifstream file(path.c_str(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::wstring Utf8ToWide(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    std::wstring wide(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                                nullptr, 0)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0],
+                          static_cast<int>(wide.size()));
+    return wide;
+}
+
+std::wstring TempFolder() {
+    wchar_t path[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, path);
+    return path;
+}
+
+std::wstring DocumentsFolder() {
+    wchar_t path[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<HWND> ProcessWindows(DWORD processId, const wchar_t* className) {
+    struct Search {
+        DWORD processId;
+        const wchar_t* className;
+        std::vector<HWND> found;
+    } search{processId, className, {}};
+    ::EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64] = {};
+            ::GetClassNameW(window, name, 64);
+            if (owner == s->processId && ::IsWindowVisible(window) &&
+                (s->className == nullptr || wcscmp(name, s->className) == 0))
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring WindowText(HWND window) {
+    // WM_GETTEXT crosses processes; GetWindowTextW would not ask the window.
+    wchar_t text[4096] = {};
+    ::SendMessageW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+InstallerRun::InstallerRun(const std::wstring& installer, const std::wstring& exeName,
+                           const std::wstring& commandLine) {
+    wchar_t folder[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, folder);
+    m_exePath = std::wstring(folder) + exeName;
+    ::DeleteFileW((TempFolder() + exeName + L".log").c_str());
+    if (!::CopyFileW(installer.c_str(), m_exePath.c_str(), FALSE)) return;
+
+    std::wstring line = L"\"" + m_exePath + L"\"";
+    if (!commandLine.empty()) line += L" " + commandLine;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    // Detached, as from the shell: no standard error, so the log goes to its file.
+    if (::CreateProcessW(m_exePath.c_str(), &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
+                         &startup, &process)) {
+        ::CloseHandle(process.hThread);
+        m_process = process.hProcess;
+        m_processId = process.dwProcessId;
+    }
+}
+
+InstallerRun::~InstallerRun() {
+    if (m_process != nullptr) {
+        if (::WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT) ::TerminateProcess(m_process, 1);
+        ::WaitForSingleObject(m_process, 10000);
+        ::CloseHandle(m_process);
+    }
+    ::DeleteFileW(m_exePath.c_str());
+}
+
+HWND InstallerRun::WaitForDialog() {
+    if (m_process == nullptr) return nullptr;
+    const int controls[] = {1005, 1006, 1003, 1004, 1000, 1011, 4, IDOK, IDCANCEL};
+    WaitFor([&] {
+        const std::vector<HWND> dialogs = ProcessWindows(m_processId, L"#32770");
+        if (dialogs.size() != 1) return false;
+        for (const int id : controls) {
+            HWND control = ::GetDlgItem(dialogs[0], id);
+            if (control == nullptr || !::IsWindowVisible(control)) return false;
+        }
+        m_dialog = dialogs[0];
+        return true;
+    });
+    return m_dialog;
+}
+
+std::wstring InstallerRun::ControlText(int id) const { return WindowText(::GetDlgItem(m_dialog, id)); }
+
+void InstallerRun::SetControlText(int id, const std::wstring& text) const {
+    ::SendMessageW(::GetDlgItem(m_dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool InstallerRun::IsChecked(int id) const {
+    return ::SendMessageW(::GetDlgItem(m_dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void InstallerRun::SetChecked(int id, bool checked) const {
+    if (IsChecked(id) != checked) ::SendMessageW(::GetDlgItem(m_dialog, id), BM_CLICK, 0, 0);
+}
+
+void InstallerRun::PostClick(int id) const {
+    ::PostMessageW(m_dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(m_dialog, id)));
+}
+
+HWND InstallerRun::WaitForSecondWindow() const {
+    HWND second = nullptr;
+    WaitFor([&] {
+        for (HWND window : ProcessWindows(m_processId, L"#32770"))
+            if (window != m_dialog) second = window;
+        return second != nullptr;
+    });
+    return second;
+}
+
+bool InstallerRun::WaitForExit() {
+    return m_process != nullptr && ::WaitForSingleObject(m_process, 120000) == WAIT_OBJECT_0;
+}
+
+std::string InstallerRun::Log() const {
+    const size_t slash = m_exePath.find_last_of(L'\\');
+    return ReadText(TempFolder() + m_exePath.substr(slash + 1) + L".log");
+}
+
+}  // namespace dialogtest
