@@ -17,7 +17,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(deploy_fixtures ALL DEPENDS ${deploy_outputs})
 add_custom_command(TARGET deploy_fixtures POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:instwatch> ${DEPLOY_FIXTURES}/instwatch.exe)
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:instwatch> ${DEPLOY_FIXTURES}/instwatch.exe
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Inst> ${DEPLOY_FIXTURES}/Inst.exe)
 
 add_executable(deploy_tests deploy/DeploymentHarness.cpp deploy/DeploymentTests.cpp deploy/InfPackageTests.cpp)
 target_link_libraries(deploy_tests PRIVATE inst_testsupport inst_pipeserver gtest_main)

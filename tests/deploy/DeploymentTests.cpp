@@ -42,6 +42,19 @@ std::wstring UniquePipeName(const wchar_t* tag) {
 
 }  // namespace
 
+TEST(Deployment, StartupLogsTheBannerAndTheSwitches) {
+    // The plain program carries no payload: the run stops at the extraction.
+    const RunResult run = RunInstaller(FixturePath(L"Inst.exe"), L"/S /Qpipe");
+    EXPECT_EQ(static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND), run.exitCode);
+    EXPECT_EQ(0u, run.log.find("////////////////////////////////////////////////////////////\r\n")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("//          Quorvin Setup 3             //\r\n"));
+    const std::vector<std::string> lines = LogMessages(run.log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("Parameter : /S /Qpipe", lines[0]);
+    EXPECT_NE(std::string::npos, run.log.find("]  <<Extract>> Parameter : /S /Qpipe\r\n"));
+    EXPECT_EQ(1u, CountLines(run, "Fail to get GetPropertyData(TYPE]"));
+}
+
 TEST(Deployment, FullRunReportsThreeMessagesInstallsAndCleansUp) {
     const std::wstring installer = FixturePath(L"deploy-basic.exe");
     const RunResult run = RunWithPipe(installer);
