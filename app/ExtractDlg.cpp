@@ -5,6 +5,8 @@
 #include <shlwapi.h>
 
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "app/AboutDlg.h"
 #include "app/resource.h"
@@ -109,23 +111,17 @@ void CExtractDlg::ApplyReadingDirection(bool rightToLeft) {
     // Some systems leave existing children where they are on screen when the
     // parent turns mirrored: place each one again at its old client position,
     // which the mirrored parent now counts from the right.
-    struct Placement {
-        HWND window;
-        RECT rect;
-    };
-    Placement placements[32] = {};
-    size_t count = 0;
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr && count < std::size(placements);
-         child = ::GetWindow(child, GW_HWNDNEXT)) {
+    std::vector<std::pair<HWND, RECT>> placements;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
         CWindow control;
         control.Attach(child);
-        placements[count++] = {child, control.GetRectInParent()};
+        placements.emplace_back(child, control.GetRectInParent());
     }
     ModifyExStyle(0, WS_EX_LAYOUTRTL);
-    for (size_t i = 0; i < count; ++i) {
+    for (const auto& placement : placements) {
         CWindow control;
-        control.Attach(placements[i].window);
-        control.MoveTo(placements[i].rect.left, placements[i].rect.top);
+        control.Attach(placement.first);
+        control.MoveTo(placement.second.left, placement.second.top);
     }
     for (const int id : kDirectionalControls) {
         CWindow control;

@@ -7,7 +7,6 @@
 // remembers the handle; the window's life belongs to the system.
 class CWindow {
 public:
-    HWND GetSafeHwnd() const { return m_hWnd; }
     void Attach(HWND window) { m_hWnd = window; }
 
     std::wstring GetText() const;

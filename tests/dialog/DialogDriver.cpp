@@ -97,22 +97,21 @@ InstallerRun::InstallerRun(const std::wstring& installer, const std::wstring& ex
     if (::CreateProcessW(m_exePath.c_str(), &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
                          &startup, &process)) {
         ::CloseHandle(process.hThread);
-        m_process = process.hProcess;
+        m_process.reset(process.hProcess);
         m_processId = process.dwProcessId;
     }
 }
 
 InstallerRun::~InstallerRun() {
-    if (m_process != nullptr) {
-        if (::WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT) ::TerminateProcess(m_process, 1);
-        ::WaitForSingleObject(m_process, 10000);
-        ::CloseHandle(m_process);
+    if (m_process) {
+        if (::WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT) ::TerminateProcess(m_process.get(), 1);
+        ::WaitForSingleObject(m_process.get(), 10000);
     }
     ::DeleteFileW(m_exePath.c_str());
 }
 
 HWND InstallerRun::WaitForDialog() {
-    if (m_process == nullptr) return nullptr;
+    if (!m_process) return nullptr;
     const int controls[] = {1005, 1006, 1003, 1004, 1000, 1011, 4, IDOK, IDCANCEL};
     WaitFor([&] {
         const std::vector<HWND> dialogs = ProcessWindows(m_processId, L"#32770");
@@ -157,7 +156,7 @@ HWND InstallerRun::WaitForSecondWindow() const {
 }
 
 bool InstallerRun::WaitForExit() {
-    return m_process != nullptr && ::WaitForSingleObject(m_process, 120000) == WAIT_OBJECT_0;
+    return m_process && ::WaitForSingleObject(m_process.get(), 120000) == WAIT_OBJECT_0;
 }
 
 std::string InstallerRun::Log() const {

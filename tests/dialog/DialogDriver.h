@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Unique.h"
+
 namespace dialogtest {
 
 // A Windows path for a path from the test's environment; Unix paths are
@@ -60,7 +62,7 @@ public:
 
 private:
     std::wstring m_exePath;
-    HANDLE m_process = nullptr;
+    UniqueHandle m_process;
     DWORD m_processId = 0;
     HWND m_dialog = nullptr;
 };

@@ -32,17 +32,17 @@ constexpr LanguageCase kLanguages[] = {
 };
 
 std::wstring TableString(const std::wstring& executable, LANGID language, UINT id) {
-    HMODULE module = ::LoadLibraryExW(executable.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const UniqueModule module(::LoadLibraryExW(executable.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     std::wstring text;
-    HRSRC block = ::FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(id / 16 + 1), language);
-    const auto* data = block != nullptr ? static_cast<const wchar_t*>(::LockResource(::LoadResource(module, block)))
-                                        : nullptr;
+    HRSRC block = ::FindResourceExW(module.get(), RT_STRING, MAKEINTRESOURCEW(id / 16 + 1), language);
+    const auto* data = block != nullptr
+                           ? static_cast<const wchar_t*>(::LockResource(::LoadResource(module.get(), block)))
+                           : nullptr;
     for (UINT i = 0; data != nullptr && i < 16; ++i) {
         const size_t length = *data++;
         if (i == id % 16) text.assign(data, length);
         data += length;
     }
-    ::FreeLibrary(module);
     return text;
 }
 

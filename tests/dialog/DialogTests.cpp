@@ -92,11 +92,8 @@ bool CloseFolderWindow(const std::wstring& folder) {
     ::GetWindowThreadProcessId(found, &processId);
     ::PostMessageW(found, WM_CLOSE, 0, 0);
     if (processId != desktopProcess) {
-        HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
-        if (process != nullptr) {
-            if (::WaitForSingleObject(process, 5000) == WAIT_TIMEOUT) ::TerminateProcess(process, 0);
-            ::CloseHandle(process);
-        }
+        const UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+        if (process && ::WaitForSingleObject(process.get(), 5000) == WAIT_TIMEOUT) ::TerminateProcess(process.get(), 0);
     }
     return true;
 }
