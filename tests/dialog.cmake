@@ -22,7 +22,7 @@ set(dialog_environment INST_DIALOG_PACKAGE=${DIALOG_FIXTURES}/dialog-package.exe
 set(dialog_runner ${CMAKE_CURRENT_SOURCE_DIR}/dialog/run-dialog-tests.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
     $<TARGET_FILE:dialog_tests>)
 # Installers share the desktop and the Documents folder: one at a time.
-add_test(NAME dialog.Behaviour COMMAND ${dialog_runner} "DialogBehaviour.*:Options/DialogExtraction.*")
+add_test(NAME dialog.Behaviour COMMAND ${dialog_runner} "DialogBehaviour.*:Options/DialogExtraction.*:StringTable.*")
 set_tests_properties(dialog.Behaviour PROPERTIES
   ENVIRONMENT "${dialog_environment};LC_ALL=en_US.UTF-8" RESOURCE_LOCK installer_runs TIMEOUT 600)
 

@@ -46,6 +46,18 @@ std::wstring TableString(const std::wstring& executable, LANGID language, UINT i
     return text;
 }
 
+// The conversions of a format text in order ("%s%d%s"): a translation that
+// drops, adds or reorders one would format garbage or read past the values.
+std::wstring Conversions(const std::wstring& format) {
+    std::wstring conversions;
+    for (size_t i = 0; i + 1 < format.size(); ++i) {
+        if (format[i] != L'%') continue;
+        conversions += format.substr(i, 2);
+        ++i;
+    }
+    return conversions;
+}
+
 void HoldForScreenshot(HWND dialog) {
     const std::wstring ready = EnvironmentText(L"INST_SHOT_READY");
     const std::wstring done = EnvironmentText(L"INST_SHOT_DONE");
@@ -107,4 +119,23 @@ TEST(DialogLanguage, TextsComeFromTheUserLanguageTable) {
     HoldForScreenshot(run.Dialog());
     run.PostClick(IDCANCEL);
     EXPECT_TRUE(run.WaitForExit());
+}
+
+TEST(StringTable, EveryLanguageHasEveryTextWithTheSameConversions) {
+    const LANGID languages[] = {7,    10,   29,   1025, 1028, 1029, 1030, 1032, 1033, 1035, 1036, 1037, 1038,
+                                1040, 1042, 1043, 1044, 1045, 1046, 1049, 1055, 2052, 2070, 3076, 14337};
+    const struct {
+        UINT id;
+        const wchar_t* conversions;
+    } strings[] = {{IDS_ABOUTBOX, L""},         {IDS_MESSAGE, L"%s%s"},   {IDS_NOTE, L""},
+                   {IDS_EXTRACT_FAILED, L"%s%d%s"}, {IDS_OPEN_FOLDER, L""}, {IDS_RUN_SETUP, L""},
+                   {IDS_OK, L""},               {IDS_BROWSE, L""},        {IDS_CANCEL, L""}};
+    const std::wstring installer = WindowsPath(EnvironmentText(L"INST_DIALOG_PLAIN"));
+    for (const LANGID language : languages) {
+        for (const auto& s : strings) {
+            const std::wstring text = TableString(installer, language, s.id);
+            EXPECT_FALSE(text.empty()) << "language " << language << ", string " << s.id;
+            EXPECT_EQ(Conversions(text), s.conversions) << "language " << language << ", string " << s.id;
+        }
+    }
 }

@@ -238,7 +238,7 @@ TEST(DialogBehaviour, FailedExtractionIsReportedAndStartsNothing) {
     }
     EXPECT_NE(text.find(TempFolder() + L"No Package.exe.log"), std::wstring::npos) << Narrow(text);
     EXPECT_NE(text.find(scratch.Path()), std::wstring::npos) << Narrow(text);
-    EXPECT_NE(text.find(L"error "), std::wstring::npos) << Narrow(text);
+    EXPECT_NE(text.find(L"Error "), std::wstring::npos) << Narrow(text);
     EXPECT_TRUE(::IsWindowVisible(run.Dialog())) << "the dialog stays until the message is read";
     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(run.WaitForExit());
