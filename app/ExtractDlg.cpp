@@ -17,7 +17,6 @@
 #include "support/FileOperation.h"
 #include "support/LogFile.h"
 #include "support/SystemLibrary.h"
-#include "support/TempFolder.h"
 #include "support/TextBuffer.h"
 
 namespace {
@@ -51,7 +50,7 @@ void CExtractDlg::DoDataExchange(CDataExchange& exchange) {
 
 BOOL CExtractDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (CApplication* app = CApplication::Current()) app->m_hMainWnd = m_hWnd;
+    TheApplication().m_hMainWnd = m_hWnd;
 
     AddAboutItem();
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
@@ -236,14 +235,8 @@ void CExtractDlg::StartPackage() const {
 }
 
 void CExtractDlg::ReportFailedExtraction(int error) const {
-    // The log is written where CLogFile puts it: the executable's file name
-    // with ".log" in the temporary folder.
-    wchar_t modulePath[1024] = {};
-    ::GetModuleFileNameW(nullptr, modulePath, static_cast<DWORD>(std::size(modulePath)));
-    wchar_t tempFolder[1024] = {};
-    GetTempFolder(260, tempFolder);
     wchar_t logPath[1024] = {};
-    TextFormat(logPath, L"%s%s.log", tempFolder, ::PathFindFileNameW(modulePath));
+    CLogFile::GetLogPath(GetAppInstance(), logPath);
 
     wchar_t text[4096] = {};
     TextFormat(text, LoadResourceText(IDS_EXTRACT_FAILED).c_str(), m_strFolder.c_str(), error, logPath);

@@ -1,7 +1,5 @@
 #include "framework/Application.h"
 
-CApplication* CApplication::Current() { return &TheApplication(); }
-
 HINSTANCE GetAppInstance() {
     const HINSTANCE instance = TheApplication().m_hInstance;
     return instance != nullptr ? instance : ::GetModuleHandleW(nullptr);

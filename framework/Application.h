@@ -14,8 +14,6 @@ public:
 
     virtual BOOL InitInstance() = 0;
 
-    static CApplication* Current();
-
     HINSTANCE m_hInstance = nullptr;
     // The command line after the program's own path and the blanks behind it.
     const wchar_t* m_lpCmdLine = L"";

@@ -43,17 +43,8 @@ CLogFile::~CLogFile() {
 bool CLogFile::OpenLog(HINSTANCE instance) {
     if (m_hLog != nullptr) return true;
     try {
-        wchar_t modulePath[1024] = {};
-        if (::GetModuleFileNameW(instance, modulePath, 1024) == 0) return false;
-
-        const wchar_t* lastSlash = wcsrchr(modulePath, L'\\');
-        const wchar_t* baseName = lastSlash != nullptr ? lastSlash + 1 : L"VKLog";
-
-        wchar_t tempFolder[1024] = {};
-        GetTempFolder(260, tempFolder);
-
         wchar_t logPath[1024] = {};
-        TextFormat(logPath, L"%s%s.log", tempFolder, baseName);
+        if (!GetLogPath(instance, logPath)) return false;
 
         m_hLog = OpenLogFileNoFollow(logPath);
         m_logFile.reset(m_hLog);
@@ -64,6 +55,19 @@ bool CLogFile::OpenLog(HINSTANCE instance) {
     } catch (...) {
         return false;
     }
+}
+
+bool CLogFile::GetLogPath(HINSTANCE instance, wchar_t (&path)[1024]) {
+    wchar_t modulePath[1024] = {};
+    if (::GetModuleFileNameW(instance, modulePath, 1024) == 0) return false;
+
+    const wchar_t* lastSlash = wcsrchr(modulePath, L'\\');
+    const wchar_t* baseName = lastSlash != nullptr ? lastSlash + 1 : L"VKLog";
+
+    wchar_t tempFolder[1024] = {};
+    GetTempFolder(260, tempFolder);
+    TextFormat(path, L"%s%s.log", tempFolder, baseName);
+    return true;
 }
 
 BOOL CLogFile::WriteLog(const wchar_t* format, ...) {

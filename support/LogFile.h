@@ -16,6 +16,9 @@ public:
     CLogFile& operator=(const CLogFile&) = delete;
 
     bool OpenLog(HINSTANCE instance);
+    // Where OpenLog puts the log of this module: the executable's file name
+    // with ".log" added, in the temporary folder. False without a module path.
+    static bool GetLogPath(HINSTANCE instance, wchar_t (&path)[1024]);
     BOOL WriteLog(const wchar_t* format, ...);
     void WriteErrorLog(DWORD errorCode, const wchar_t* format, ...);
     BOOL WriteBanner();
