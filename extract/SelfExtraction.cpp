@@ -231,8 +231,8 @@ int CSelfExtraction::Extract(HMODULE module, const wchar_t* target) {
             g_LogFile.WriteLog(L"Extract Parameter : [%s]", parameters);
 
             // A parameter text cut short would name another output folder.
-            if (extractFunction != nullptr && !parametersWhole) result = ERROR_FILENAME_EXCED_RANGE;
-            if (extractFunction != nullptr && parametersWhole) result = extractFunction(extractorPath, parameters);
+            if (extractFunction != nullptr)
+                result = parametersWhole ? extractFunction(extractorPath, parameters) : ERROR_FILENAME_EXCED_RANGE;
         }
 
         CFileOperation::DeletePath(extractorFolder);
