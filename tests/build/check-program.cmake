@@ -1,0 +1,11 @@
+# Fails unless FILE is a PE file of FORMAT with the Windows GUI subsystem.
+execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump cannot read ${FILE}")
+endif()
+if(NOT dump MATCHES "file format ${FORMAT}")
+  message(FATAL_ERROR "${FILE} is not of format ${FORMAT}")
+endif()
+if(NOT dump MATCHES "Subsystem[ \t]+00000002")
+  message(FATAL_ERROR "${FILE} is not a Windows GUI executable")
+endif()
