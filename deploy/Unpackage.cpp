@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr size_t kPathChars = 1024;
 constexpr DWORD kPipeBusyWaitMs = 60000;
 
 // Progress messages, identified by the kind the install step passes.

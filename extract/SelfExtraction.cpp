@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/FileOperation.h"
+#include "support/LastError.h"
 #include "support/LogFile.h"
 #include "support/PrivateFolder.h"
 #include "support/SystemLibrary.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr size_t kPathChars = 1024;
 
 struct PayloadFile {
     const wchar_t* resourceName;
@@ -33,13 +33,6 @@ const PayloadFile kPayloadFiles[] = {
     {L"PACKAGE", L"package.7z", L"Fail to write compressed package file."},
     {L"VKZIPDLL", L"VK7Zip.dll", L"Fail to write zip command file."},
 };
-
-// A failed call that leaves no error code must still fail: a result of 0
-// would claim data that was never delivered.
-int LastErrorOr(int fallback) {
-    const DWORD error = ::GetLastError();
-    return error != 0 ? static_cast<int>(error) : fallback;
-}
 
 int FailGetResource(int code) {
     if (code != 0) g_LogFile.WriteErrorLog(static_cast<DWORD>(code), L"GetResource");

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr size_t kPathChars = 1024;
 // A folder path below kPathChars plus "\" and an entry name (at most 255)
 // always fits, so a child path is never cut; the callee refuses it if overlong.
 constexpr size_t kChildChars = 2 * kPathChars;

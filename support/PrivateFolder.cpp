@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr size_t kPathChars = 1024;
 constexpr unsigned kMaxNameAttempts = 1000;
 
 bool RunsAsAdministrator() {

@@ -12,9 +12,9 @@ DWORD GetTempFolder(DWORD capacity, wchar_t* buffer) {
     return getTempPath2 != nullptr ? getTempPath2(capacity, buffer) : ::GetTempPathW(capacity, buffer);
 }
 
-int ChooseTempFolderName(const wchar_t* prefix, wchar_t (&name)[1024]) {
-    wchar_t tempFolder[1024] = {};
-    if (GetTempFolder(1024, tempFolder) == 0) return ERROR_PATH_NOT_FOUND;
+int ChooseTempFolderName(const wchar_t* prefix, wchar_t (&name)[kPathChars]) {
+    wchar_t tempFolder[kPathChars] = {};
+    if (GetTempFolder(kPathChars, tempFolder) == 0) return ERROR_PATH_NOT_FOUND;
 
     if (::GetTempFileNameW(tempFolder, prefix, 0, name) == 0) {
         g_LogFile.WriteErrorLog(::GetLastError(), L"Get Temp File Name fail!!");

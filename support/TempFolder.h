@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "support/TextBuffer.h"
+
 // The user's temporary folder, ending in a backslash. Uses GetTempPath2W where
 // the system has it: a process running as SYSTEM then gets a folder that only
 // administrators can write, every other process the same folder as before.
@@ -12,4 +14,4 @@ DWORD GetTempFolder(DWORD capacity, wchar_t* buffer);
 // extension removed; the empty placeholder file stays. Without a unique name,
 // falls back to "<temp>\<prefix>000". Returns 0, or ERROR_PATH_NOT_FOUND (and
 // leaves `name` empty) when there is no temporary folder.
-int ChooseTempFolderName(const wchar_t* prefix, wchar_t (&name)[1024]);
+int ChooseTempFolderName(const wchar_t* prefix, wchar_t (&name)[kPathChars]);

@@ -6,6 +6,10 @@
 #include <cstdarg>
 #include <cstddef>
 
+// Characters, terminating null included, of the buffers for paths, commands,
+// parameters and most messages.
+constexpr size_t kPathChars = 1024;
+
 // Copies at most `capacity - 1` characters of `source` (null counts as empty).
 void TextCopy(wchar_t* target, size_t capacity, const wchar_t* source);
 // Appends at most `maxSourceChars` characters of `source`, limited by the space

@@ -1,17 +1,12 @@
 #include "vk7zip/VK7Zip.h"
 
+#include "support/LastError.h"
 #include "support/TextBuffer.h"
 #include "support/Unique.h"
 
 namespace {
 
 constexpr size_t kCommandLineChars = 4096;
-constexpr size_t kPathChars = 1024;
-
-int LastErrorOr(int fallback) {
-    const DWORD error = ::GetLastError();
-    return error != 0 ? static_cast<int>(error) : fallback;
-}
 
 }  // namespace
 
