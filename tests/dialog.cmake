@@ -13,7 +13,7 @@ add_custom_command(
 add_custom_target(dialog_fixtures ALL DEPENDS ${DIALOG_FIXTURES}/dialog-package.exe)
 
 add_executable(dialog_tests dialog/DialogDriver.cpp dialog/DialogTests.cpp dialog/DialogLanguageTests.cpp)
-target_link_libraries(dialog_tests PRIVATE instcore gtest_main)
+target_link_libraries(dialog_tests PRIVATE inst_testsupport instcore gtest_main)
 set_target_properties(dialog_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 add_dependencies(dialog_tests dialog_fixtures)
 

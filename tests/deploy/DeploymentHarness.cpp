@@ -8,6 +8,10 @@
 
 namespace deploytest {
 
+using testsupport::LogPathOf;
+using testsupport::TempFolder;
+using testsupport::Widen;
+
 namespace {
 
 std::wstring RecordFilePath() { return TempFolder() + L"deploy_tests_record.txt"; }
@@ -27,18 +31,10 @@ std::vector<RecordedRun> ReadRecordedRuns() {
     return runs;
 }
 
-UniqueHandle StartDetached(const std::wstring& installer, const std::wstring& switches) {
+UniqueHandle StartRecorded(const std::wstring& installer, const std::wstring& switches) {
     ::DeleteFileW(RecordFilePath().c_str());
     ::SetEnvironmentVariableW(L"INST_RECORD_FILE", RecordFilePath().c_str());
-    std::wstring commandLine = L"\"" + installer + L"\" " + switches;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(installer.c_str(), &commandLine[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                          nullptr, &startup, &started))
-        return UniqueHandle();
-    ::CloseHandle(started.hThread);
-    return UniqueHandle(started.hProcess);
+    return testsupport::StartDetached(installer, switches);
 }
 
 void Finish(const std::wstring& installer, HANDLE process, RunResult& result) {
@@ -58,19 +54,10 @@ std::wstring FixturePath(const std::wstring& name) {
     return folder + L"\\..\\deploy\\" + name;
 }
 
-std::wstring LogPathOf(const std::wstring& installer) {
-    return TempFolder() + installer.substr(installer.rfind(L'\\') + 1) + L".log";
-}
-
-std::wstring TempFolder() {
-    wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    return temp;
-}
 
 RunResult RunInstaller(const std::wstring& installer, const std::wstring& switches) {
     RunResult result;
-    const UniqueHandle process = StartDetached(installer, switches);
+    const UniqueHandle process = StartRecorded(installer, switches);
     if (!process.valid()) {
         result.exitCode = static_cast<DWORD>(-1);
         return result;
@@ -84,7 +71,7 @@ RunResult RunWithPipe(const std::wstring& installer, const std::wstring& extraSw
     ProgressPipeServer server;
     std::wstring switches = L"/S /Q" + server.name();
     if (!extraSwitches.empty()) switches += L" " + extraSwitches;
-    const UniqueHandle process = StartDetached(installer, switches);
+    const UniqueHandle process = StartRecorded(installer, switches);
     if (!process.valid()) {
         result.exitCode = static_cast<DWORD>(-1);
         return result;
@@ -116,15 +103,6 @@ std::string LoggedValue(const std::string& log, const std::string& prefix) {
     if (start == std::string::npos) return std::string();
     const size_t valueStart = start + prefix.size() + 1;
     return log.substr(valueStart, log.find(']', valueStart) - valueStart);
-}
-
-bool PathExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::wstring Widen(const std::string& text) {
-    const int chars = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(chars > 0 ? chars - 1 : 0, L'\0');
-    if (chars > 1) ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], chars);
-    return wide;
 }
 
 }  // namespace deploytest

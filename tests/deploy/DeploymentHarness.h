@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
+
 namespace deploytest {
+
+using testsupport::PathExists;
+using testsupport::Widen;
 
 // One program start recorded by the recording test double.
 struct RecordedRun {
@@ -24,11 +29,6 @@ struct RunResult {
 
 // Folder that holds the fixture installers and test programs.
 std::wstring FixturePath(const std::wstring& name);
-// The installer's log file in the temporary folder.
-std::wstring LogPathOf(const std::wstring& installer);
-// The prefix's temporary folder, with a trailing backslash.
-std::wstring TempFolder();
-
 // Starts `installer switches` detached (no standard handles, so it writes its
 // log file), with the recording double's output going to a fresh file, and
 // waits for it.
@@ -42,7 +42,5 @@ RunResult RunWithPipe(const std::wstring& installer, const std::wstring& extraSw
 std::vector<std::string> LogMessages(const std::string& log);
 // The value logged in "<prefix>[value]" (first occurrence), or empty.
 std::string LoggedValue(const std::string& log, const std::string& prefix);
-bool PathExists(const std::wstring& path);
-std::wstring Widen(const std::string& text);
 
 }  // namespace deploytest

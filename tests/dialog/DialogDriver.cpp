@@ -2,18 +2,8 @@
 
 #include <shlobj.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace dialogtest {
-
-std::wstring WindowsPath(const std::wstring& path) {
-    if (path.empty() || path[0] != L'/') return path;
-    std::wstring windows = L"Z:" + path;
-    for (wchar_t& c : windows)
-        if (c == L'/') c = L'\\';
-    return windows;
-}
 
 std::wstring EnvironmentText(const wchar_t* name) {
     wchar_t value[4096] = {};
@@ -21,35 +11,11 @@ std::wstring EnvironmentText(const wchar_t* name) {
     return length > 0 && length < 4096 ? std::wstring(value, length) : std::wstring();
 }
 
-std::string ReadText(const std::wstring& path) {
-    std::ifstream file(path.c_str(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::wstring Utf8ToWide(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    std::wstring wide(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                                nullptr, 0)), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0],
-                          static_cast<int>(wide.size()));
-    return wide;
-}
-
-std::wstring TempFolder() {
-    wchar_t path[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, path);
-    return path;
-}
-
 std::wstring DocumentsFolder() {
     wchar_t path[MAX_PATH] = {};
     ::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path);
     return path;
 }
-
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::vector<HWND> ProcessWindows(DWORD processId, const wchar_t* className) {
     struct Search {
@@ -82,24 +48,11 @@ std::wstring WindowText(HWND window) {
 
 InstallerRun::InstallerRun(const std::wstring& installer, const std::wstring& exeName,
                            const std::wstring& commandLine) {
-    wchar_t folder[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, folder);
-    m_exePath = std::wstring(folder) + exeName;
-    ::DeleteFileW((TempFolder() + exeName + L".log").c_str());
+    m_exePath = TempFolder() + exeName;
+    ::DeleteFileW(LogPathOf(m_exePath).c_str());
     if (!::CopyFileW(installer.c_str(), m_exePath.c_str(), FALSE)) return;
 
-    std::wstring line = L"\"" + m_exePath + L"\"";
-    if (!commandLine.empty()) line += L" " + commandLine;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    // Detached, as from the shell: no standard error, so the log goes to its file.
-    if (::CreateProcessW(m_exePath.c_str(), &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
-                         &startup, &process)) {
-        ::CloseHandle(process.hThread);
-        m_process.reset(process.hProcess);
-        m_processId = process.dwProcessId;
-    }
+    m_process = StartDetached(m_exePath, commandLine, &m_processId);
 }
 
 InstallerRun::~InstallerRun() {
@@ -160,8 +113,7 @@ bool InstallerRun::WaitForExit() {
 }
 
 std::string InstallerRun::Log() const {
-    const size_t slash = m_exePath.find_last_of(L'\\');
-    return ReadText(TempFolder() + m_exePath.substr(slash + 1) + L".log");
+    return ReadFileBytes(LogPathOf(m_exePath));
 }
 
 }  // namespace dialogtest

@@ -7,18 +7,20 @@
 #include <vector>
 
 #include "support/Unique.h"
+#include "tests/support/TestSupport.h"
 
 namespace dialogtest {
 
-// A Windows path for a path from the test's environment; Unix paths are
-// reached through drive Z:.
-std::wstring WindowsPath(const std::wstring& path);
+using testsupport::LogPathOf;
+using testsupport::PathExists;
+using testsupport::ReadFileBytes;
+using testsupport::StartDetached;
+using testsupport::TempFolder;
+using testsupport::Widen;
+using testsupport::WindowsPath;
+
 std::wstring EnvironmentText(const wchar_t* name);
-std::string ReadText(const std::wstring& path);
-std::wstring Utf8ToWide(const std::string& text);
-std::wstring TempFolder();
 std::wstring DocumentsFolder();
-bool Exists(const std::wstring& path);
 
 // Every visible top-level window of a class that the process shows.
 std::vector<HWND> ProcessWindows(DWORD processId, const wchar_t* className);

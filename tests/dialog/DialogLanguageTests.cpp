@@ -73,7 +73,7 @@ void HoldForScreenshot(HWND dialog) {
         file << rect.left << ' ' << rect.top << ' ' << rect.right - rect.left << ' ' << rect.bottom - rect.top << '\n';
     }
     ::MoveFileW(partial.c_str(), ready.c_str());
-    WaitFor([&] { return Exists(done); });
+    WaitFor([&] { return PathExists(done); });
 }
 
 }  // namespace

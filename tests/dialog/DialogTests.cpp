@@ -43,7 +43,7 @@ struct Recorded {
 
 Recorded ReadRecord(const std::wstring& recordFile) {
     Recorded record;
-    const std::wstring text = Utf8ToWide(ReadText(recordFile));
+    const std::wstring text = Widen(ReadFileBytes(recordFile));
     if (text.empty()) return record;
     record.started = true;
     const std::wstring commandLine = text.substr(text.rfind(L'\t') + 1);
@@ -118,8 +118,8 @@ TEST(DialogBehaviour, ProposesFolderAndMessageAfterTheExecutableAndCancelDoesNot
     run.SetControlText(IDC_FOLDER, scratch.Path());
     run.PostClick(IDCANCEL);
     ASSERT_TRUE(run.WaitForExit());
-    EXPECT_FALSE(Exists(scratch.Path()));
-    EXPECT_FALSE(Exists(record));
+    EXPECT_FALSE(PathExists(scratch.Path()));
+    EXPECT_FALSE(PathExists(record));
     EXPECT_EQ(run.Log().find("Extract to"), std::string::npos) << run.Log();
 }
 
@@ -168,13 +168,13 @@ class DialogExtraction : public testing::TestWithParam<ExtractionCase> {};
 // with its parents, extracts into it and then starts what the options say.
 TEST_P(DialogExtraction, ExtractsIntoNewFolderAndStartsWhatTheOptionsSay) {
     const ExtractionCase& c = GetParam();
-    Scratch scratch(Utf8ToWide(c.name));
-    const std::wstring folder = scratch.Path() + L"\\new parent\\Package " + Utf8ToWide(c.name);
+    Scratch scratch(Widen(c.name));
+    const std::wstring folder = scratch.Path() + L"\\new parent\\Package " + Widen(c.name);
     const std::wstring record = scratch.Path() + L".record";
     ::DeleteFileW(record.c_str());
     ::SetEnvironmentVariableW(L"INST_RECORD_FILE", record.c_str());
 
-    InstallerRun run(PackageInstaller(), Utf8ToWide(c.name) + L".exe", c.commandLine);
+    InstallerRun run(PackageInstaller(), Widen(c.name) + L".exe", c.commandLine);
     ASSERT_NE(run.WaitForDialog(), nullptr);
     run.SetControlText(IDC_FOLDER, folder);
     run.SetChecked(IDC_RUN_SETUP, c.runSetup);
@@ -182,8 +182,8 @@ TEST_P(DialogExtraction, ExtractsIntoNewFolderAndStartsWhatTheOptionsSay) {
     run.PostClick(IDOK);
     ASSERT_TRUE(run.WaitForExit());
 
-    EXPECT_TRUE(Exists(folder + L"\\setup.exe"));
-    EXPECT_TRUE(Exists(folder + L"\\Driver\\qvprint.inf"));
+    EXPECT_TRUE(PathExists(folder + L"\\setup.exe"));
+    EXPECT_TRUE(PathExists(folder + L"\\Driver\\qvprint.inf"));
     const std::string log = run.Log();
     const std::string narrowFolder = Narrow(folder);
     EXPECT_NE(log.find("Extract to : " + narrowFolder), std::string::npos) << log;

@@ -1,20 +1,11 @@
 #include "tests/extract/ExtractTestSupport.h"
 
-#include <shellapi.h>
-
-#include "support/TempFolder.h"
+#include "support/Unique.h"
 #include "tests/support/TestSupport.h"
 
 namespace extracttest {
 
-std::wstring WindowsPath(const char* unixPath) {
-    const int chars = MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, nullptr, 0);
-    std::wstring path(chars > 0 ? chars - 1 : 0, L'\0');
-    if (chars > 1) MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, &path[0], chars);
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return L"Z:" + path;
-}
+std::wstring WindowsPath(const char* unixPath) { return testsupport::WindowsPath(testsupport::Widen(unixPath)); }
 
 std::wstring FixturePath(const wchar_t* name) { return WindowsPath(EXTRACT_FIXTURES) + L"\\" + name; }
 
@@ -24,8 +15,8 @@ namespace {
 void ReadTreeInto(const std::wstring& root, const std::wstring& relative, std::map<std::wstring, std::string>& tree) {
     WIN32_FIND_DATAW found{};
     const std::wstring folder = relative.empty() ? root : root + L"\\" + relative;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
+    const UniqueFindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!search) return;
     do {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
@@ -36,8 +27,7 @@ void ReadTreeInto(const std::wstring& root, const std::wstring& relative, std::m
         } else {
             tree[path] = testsupport::ReadFileBytes(root + L"\\" + path);
         }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
 }
 }  // namespace
 
@@ -48,16 +38,14 @@ std::map<std::wstring, std::string> ReadTree(const std::wstring& root) {
 }
 
 std::vector<std::wstring> ExtractorFolders() {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempFolder(MAX_PATH, temp);
+    const std::wstring temp = testsupport::TempFolder();
     std::vector<std::wstring> folders;
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((std::wstring(temp) + L"7zi*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return folders;
+    const UniqueFindHandle search(FindFirstFileW((temp + L"7zi*").c_str(), &found));
+    if (!search) return folders;
     do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(std::wstring(temp) + found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(temp + found.cFileName);
+    } while (FindNextFileW(search.get(), &found));
     return folders;
 }
 
@@ -81,22 +69,6 @@ std::string BracketedValue(const std::string& text, const std::string& label) {
     const size_t close = text.find("]\r\n", start);
     if (close == std::string::npos) return std::string();
     return text.substr(start, close - start);
-}
-
-size_t CountOccurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
-
-void RemoveTree(const std::string& path) {
-    std::string from = path;
-    from.push_back('\0');
-    SHFILEOPSTRUCTA operation{};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = from.c_str();
-    operation.fFlags = FOF_NO_UI;
-    SHFileOperationA(&operation);
 }
 
 }  // namespace extracttest

@@ -9,7 +9,7 @@
 
 namespace extracttest {
 
-// A path of the Linux side as Wine's Z: drive sees it.
+// A path the build gave as UTF-8 text, as Wine's drive Z: sees it.
 std::wstring WindowsPath(const char* unixPath);
 std::wstring FixturePath(const wchar_t* name);
 std::wstring PackageSourceFolder();
@@ -26,10 +26,5 @@ size_t FindInOrder(const std::string& text, const std::vector<std::string>& part
 
 // What follows `label` (which ends in "[") up to the "]" that ends its line.
 std::string BracketedValue(const std::string& text, const std::string& label);
-
-size_t CountOccurrences(const std::string& text, const std::string& part);
-
-// Removes a folder tree the code under test left behind.
-void RemoveTree(const std::string& path);
 
 }  // namespace extracttest

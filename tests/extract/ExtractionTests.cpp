@@ -135,7 +135,7 @@ TEST_F(ExtractTest, MissingExtractionLibraryStopsAndKeepsTheExtractorFolder) {
     EXPECT_NE(std::string::npos, text.find("Find Resource Fail!! [DATALIST],[VKZIPDLL]\r\n")) << text;
     EXPECT_EQ(std::string::npos, text.find("Extract Command")) << text;
     EXPECT_FALSE(PathFileExistsW((m_scratch / L"out").c_str()));
-    extracttest::RemoveTree(folder);
+    ScratchFolder::Remove(testsupport::Widen(folder));
     DeleteFileA((folder + ".tmp").c_str());
 }
 
@@ -161,7 +161,7 @@ TEST_F(ExtractTest, RefusesMissingArgumentsBeforeDoingAnything) {
     EXPECT_EQ(ERROR_INVALID_PARAMETER, CSelfExtraction().Extract(m_installer.get(), nullptr));
     EXPECT_EQ(ERROR_INVALID_PARAMETER, CSelfExtraction().Extract(m_installer.get(), L""));
 
-    EXPECT_EQ(3u, extracttest::CountOccurrences(log.Text(), "GPF in CSelfExtraction::Extract!!\r\n"));
+    EXPECT_EQ(3u, testsupport::CountOccurrences(log.Text(), "GPF in CSelfExtraction::Extract!!\r\n"));
     EXPECT_EQ(std::string::npos, log.Text().find("Extract files to"));
     EXPECT_EQ(before, ExtractorFolders());
 }

@@ -4,7 +4,6 @@
 
 #include <shlwapi.h>
 
-#include "support/TempFolder.h"
 #include "support/Unique.h"
 #include "tests/extract/ExtractTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -15,9 +14,11 @@ using extracttest::FindInOrder;
 using extracttest::FixturePath;
 using extracttest::PackageSourceFolder;
 using extracttest::ReadTree;
+using testsupport::LogPathOf;
 using testsupport::Narrow;
 using testsupport::ReadFileBytes;
 using testsupport::ScratchFolder;
+using testsupport::StartDetached;
 
 namespace {
 
@@ -25,24 +26,16 @@ class InstallerRunTest : public testing::Test {
 protected:
     // Runs the installer with `arguments` and gives back its log.
     std::string Run(const wchar_t* installer, const std::wstring& arguments) {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempFolder(MAX_PATH, temp);
-        const std::wstring logPath = std::wstring(temp) + installer + L".log";
+        const std::wstring path = FixturePath(installer);
+        const std::wstring logPath = LogPathOf(path);
         DeleteFileW(logPath.c_str());
 
-        const std::wstring path = FixturePath(installer);
-        std::wstring commandLine = L"\"" + path + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                            nullptr, &startup, &process)) {
+        const UniqueHandle process = StartDetached(path, arguments);
+        if (!process) {
             ADD_FAILURE() << "cannot start " << Narrow(path) << ": " << GetLastError();
             return std::string();
         }
-        const UniqueHandle processOwner(process.hProcess);
-        const UniqueHandle threadOwner(process.hThread);
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 120000));
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.get(), 120000));
         const std::string log = ReadFileBytes(logPath);
         DeleteFileW(logPath.c_str());
         return log;
@@ -103,6 +96,6 @@ TEST_F(InstallerRunTest, MissingExtractionLibraryKeepsTheExtractorFolder) {
     EXPECT_NE(std::string::npos, log.find("Error Code = 1814 :")) << log;
     EXPECT_TRUE(PathFileExistsA((folder + "\\package.7z").c_str()));
     EXPECT_FALSE(PathFileExistsW(target.c_str()));
-    extracttest::RemoveTree(folder);
+    ScratchFolder::Remove(testsupport::Widen(folder));
     DeleteFileA((folder + ".tmp").c_str());
 }

@@ -3,15 +3,14 @@
 #include <shellapi.h>
 
 #include "support/TempFolder.h"
+#include "support/Unique.h"
 
 namespace testsupport {
 
 namespace {
 std::wstring UniqueTempName(const wchar_t* prefix) {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempFolder(MAX_PATH, folder);
     static unsigned counter = 0;
-    return std::wstring(folder) + prefix + std::to_wstring(GetCurrentProcessId()) + L"_" +
+    return TempFolder() + prefix + std::to_wstring(GetCurrentProcessId()) + L"_" +
            std::to_wstring(GetTickCount()) + L"_" + std::to_wstring(++counter);
 }
 }  // namespace
@@ -55,6 +54,47 @@ RecordedProgram::RecordedProgram(const ScratchFolder& folder, const std::wstring
 }
 
 std::string RecordedProgram::Recorded() const { return ReadFileBytes(m_record); }
+
+std::wstring TempFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempFolder(MAX_PATH, folder);
+    return folder;
+}
+
+bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring WindowsPath(const std::wstring& path) {
+    if (path.empty() || path[0] != L'/') return path;
+    std::wstring windows = L"Z:" + path;
+    for (wchar_t& c : windows)
+        if (c == L'/') c = L'\\';
+    return windows;
+}
+
+std::wstring LogPathOf(const std::wstring& program) {
+    return TempFolder() + program.substr(program.find_last_of(L'\\') + 1) + L".log";
+}
+
+UniqueHandle StartDetached(const std::wstring& program, const std::wstring& arguments, DWORD* processId) {
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
+                        &startup, &started))
+        return UniqueHandle();
+    const UniqueHandle thread(started.hThread);
+    if (processId != nullptr) *processId = started.dwProcessId;
+    return UniqueHandle(started.hProcess);
+}
+
+std::wstring Widen(const std::string& utf8) {
+    const int chars = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring wide(chars > 0 ? chars - 1 : 0, L'\0');
+    if (chars > 1) MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], chars);
+    return wide;
+}
 
 std::string Narrow(const std::wstring& text) {
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);

@@ -1,10 +1,11 @@
 #pragma once
-// Helpers shared by the unit tests.
+// Helpers shared by the test programs.
 #include <windows.h>
 
 #include <string>
 
 #include "support/LogFile.h"
+#include "support/Unique.h"
 
 namespace testsupport {
 
@@ -50,6 +51,20 @@ private:
     std::wstring m_record;
 };
 
+// The temporary folder, with its trailing backslash.
+std::wstring TempFolder();
+bool PathExists(const std::wstring& path);
+// A path of the Linux side as Wine's drive Z: sees it; Windows paths pass unchanged.
+std::wstring WindowsPath(const std::wstring& path);
+// Where a program started by the tests writes its log: its file name with
+// ".log", in the temporary folder.
+std::wstring LogPathOf(const std::wstring& program);
+// Starts `"program" arguments` detached, as a deployment service starts an
+// installer: without standard handles, so that it writes its log file.
+// Gives back the process (empty when it could not start) and its id.
+UniqueHandle StartDetached(const std::wstring& program, const std::wstring& arguments, DWORD* processId = nullptr);
+
+std::wstring Widen(const std::string& utf8);
 std::string Narrow(const std::wstring& text);
 size_t CountOccurrences(const std::string& text, const std::string& part);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);

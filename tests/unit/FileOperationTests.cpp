@@ -7,26 +7,19 @@
 #include <vector>
 
 #include "support/FileOperation.h"
-#include "support/TempFolder.h"
 #include "support/Unique.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::CapturedLog;
 using testsupport::Narrow;
+using testsupport::PathExists;
 using testsupport::ScratchFolder;
+using testsupport::TempFolder;
 using testsupport::WriteFileBytes;
 
 namespace {
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 void MakeFolder(const std::wstring& path) { ASSERT_EQ(CFileOperation::CreateDir(path.c_str()), 0) << Narrow(path); }
-
-std::wstring TempFolder() {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempFolder(MAX_PATH, folder);
-    return folder;
-}
 
 // The target of the "[old] file was moved to [new] ..." line, or "" without one.
 std::string MovedTo(const std::string& log, const std::wstring& original) {
@@ -121,7 +114,7 @@ TEST(FileOperationTest, ReadOnlyFileIsMovedToTempAndScheduled) {
 
     EXPECT_EQ(CFileOperation::DeletePath(file.c_str()), 0);
 
-    EXPECT_FALSE(Exists(file));
+    EXPECT_FALSE(PathExists(file));
     const std::string moved = MovedTo(log.Text(), file);
     ASSERT_FALSE(moved.empty()) << log.Text();
     EXPECT_EQ(Upper(moved).rfind(Upper(Narrow(TempFolder())) + "LOC", 0), 0u) << moved;
@@ -144,7 +137,7 @@ TEST(FileOperationTest, FileHeldOpenWithoutSharingIsReportedAndKept) {
 
     EXPECT_EQ(CFileOperation::DeletePath(file.c_str()), ERROR_SHARING_VIOLATION);
 
-    EXPECT_TRUE(Exists(file));
+    EXPECT_TRUE(PathExists(file));
     EXPECT_NE(log.Text().find("CFileOperation::MoveFileAndDelete\r\n"), std::string::npos) << log.Text();
     EXPECT_NE(log.Text().find("Error Code = 32 :"), std::string::npos) << log.Text();
     EXPECT_EQ(CountTempFiles(L"qzw"), placeholdersBefore);
@@ -160,7 +153,7 @@ TEST(FileOperationTest, RunningProgramIsMovedToTempAndScheduled) {
 
     EXPECT_EQ(CFileOperation::DeletePath(program.c_str()), 0) << log.Text();
 
-    EXPECT_FALSE(Exists(program));
+    EXPECT_FALSE(PathExists(program));
     const std::string moved = MovedTo(log.Text(), program);
     ASSERT_FALSE(moved.empty()) << log.Text();
     EXPECT_NE(PendingRenames().find(Upper(moved)), std::string::npos) << moved;
@@ -190,10 +183,10 @@ TEST(FileOperationTest, FolderTreeIsDeletedWithParentsLeftEmpty) {
         EXPECT_EQ(CFileOperation::DeletePath(tree.c_str()), 0);
 
         const std::string text = log.Text();
-        EXPECT_FALSE(Exists(tree));
-        EXPECT_TRUE(Exists(scratch / c.keep));
+        EXPECT_FALSE(PathExists(tree));
+        EXPECT_TRUE(PathExists(scratch / c.keep));
         for (const wchar_t* parent : c.removedParents) {
-            EXPECT_FALSE(Exists(scratch / parent)) << Narrow(parent);
+            EXPECT_FALSE(PathExists(scratch / parent)) << Narrow(parent);
             EXPECT_NE(text.find("[Delete empty parent directory] " + Narrow(scratch / parent) + "\r\n"),
                       std::string::npos)
                 << text;
@@ -237,8 +230,8 @@ TEST(FileOperationTest, BlanksAndTrailingBackslashesAreIgnored) {
 
         EXPECT_EQ(CFileOperation::DeletePath((c.before + target + c.after).c_str()), 0) << log.Text();
 
-        EXPECT_FALSE(Exists(target));
-        EXPECT_EQ(Exists(scratch / L"parent"), !c.parentRemoved);
+        EXPECT_FALSE(PathExists(target));
+        EXPECT_EQ(PathExists(scratch / L"parent"), !c.parentRemoved);
     }
 }
 
@@ -269,8 +262,8 @@ TEST(FileOperationTest, FolderStillHoldingAFileIsReportedNotEmpty) {
 
     EXPECT_NE(CFileOperation::DeletePath(folder.c_str()), 0);
 
-    EXPECT_FALSE(Exists(folder + L"\\emptied"));
-    EXPECT_TRUE(Exists(held));
+    EXPECT_FALSE(PathExists(folder + L"\\emptied"));
+    EXPECT_TRUE(PathExists(held));
     EXPECT_NE(log.Text().find("[" + Narrow(folder) + "] directory was not empty!!!"), std::string::npos)
         << log.Text();
 }
@@ -324,8 +317,8 @@ TEST(FileOperationTest, ParentClimbStopsAtTheDriveRoot) {
     EXPECT_EQ(CFileOperation::DeletePath(L"Q:\\a\\b"), 0);
 
     DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive, nullptr);
-    EXPECT_FALSE(Exists(scratch / L"a"));
-    EXPECT_TRUE(Exists(scratch.Path()));
+    EXPECT_FALSE(PathExists(scratch / L"a"));
+    EXPECT_TRUE(PathExists(scratch.Path()));
     EXPECT_NE(log.Text().find("[Delete empty parent directory] Q:\\a\r\n"), std::string::npos) << log.Text();
     EXPECT_EQ(log.Text().find("[Delete empty parent directory] Q:\r\n"), std::string::npos) << log.Text();
     EXPECT_EQ(PendingRenames().find(Upper(Narrow(scratch.Path()) + "|")), std::string::npos);
@@ -341,7 +334,7 @@ TEST(FileOperationTest, PathsOf1024CharactersAreRefused) {
     ASSERT_EQ(fitting.size(), 1023u);
     const std::wstring file = scratch / std::wstring(fitting.size() - fitting.rfind(L'\\') - 1, L'f');
     WriteFileBytes(file, "x");
-    ASSERT_TRUE(Exists(fitting));
+    ASSERT_TRUE(PathExists(fitting));
     const std::wstring overlong = fitting + L"f";
 
     CapturedLog log;
@@ -350,12 +343,12 @@ TEST(FileOperationTest, PathsOf1024CharactersAreRefused) {
     EXPECT_EQ(CFileOperation::QS3DeleteDir(overlong.c_str(), true), ERROR_FILENAME_EXCED_RANGE);
     EXPECT_EQ(CFileOperation::MoveFileAndDelete(overlong.c_str()), ERROR_FILENAME_EXCED_RANGE);
     EXPECT_EQ(CFileOperation::CreateDir(overlong.c_str()), ERROR_FILENAME_EXCED_RANGE);
-    EXPECT_TRUE(Exists(file));
+    EXPECT_TRUE(PathExists(file));
     EXPECT_NE(log.Text().find("Delete File ([" + Narrow(overlong) + "]\r\n"), std::string::npos);
     EXPECT_NE(log.Text().find("Error Code = 206 :"), std::string::npos);
 
     EXPECT_EQ(CFileOperation::DeletePath(fitting.c_str()), 0);
-    EXPECT_FALSE(Exists(file));
+    EXPECT_FALSE(PathExists(file));
 }
 
 }  // namespace

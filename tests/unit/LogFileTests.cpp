@@ -5,7 +5,6 @@
 
 #include "tests/support/TestSupport.h"
 #include "support/LogFile.h"
-#include "support/TempFolder.h"
 
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
@@ -19,11 +18,9 @@ protected:
     void SetUp() override {
         m_savedStdErr = GetStdHandle(STD_ERROR_HANDLE);
         SetStdHandle(STD_ERROR_HANDLE, nullptr);
-        wchar_t temp[MAX_PATH] = {};
-        GetTempFolder(MAX_PATH, temp);
         wchar_t module[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, module, MAX_PATH);
-        m_logPath = std::wstring(temp) + (wcsrchr(module, L'\\') + 1) + L".log";
+        m_logPath = testsupport::LogPathOf(module);
         DeleteFileW(m_logPath.c_str());
     }
     void TearDown() override {
